@@ -20,6 +20,10 @@ namespace {
 std::array<std::atomic<Pending*>, 8> g_tracked{};
 std::array<std::atomic<TempFolder*>, 4> g_folders{};
 std::atomic<pid_t> g_child{0};
+// The console whose write is under way, and the first signal that came
+// during it: the run ends by that signal once the write has returned.
+std::atomic<Pending*> g_writing{nullptr};
+std::atomic<int> g_deferred{0};
 
 // Who may change what the handler reads: nobody, the thread under a Block,
 // or, for good, the handler that is ending the process.
@@ -91,8 +95,8 @@ void unblock(int sig) {
   pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
 }
 
-void rest() {
-  const timespec t{0, 50000};
+void nap(long ns) {
+  const timespec t{0, ns};
   ::nanosleep(&t, nullptr);
 }
 
@@ -106,20 +110,8 @@ void take(int as) {
     if (expected == kEnding) {
       for (;;) ::pause();
     }
-    rest();
+    nap(50000);
   }
-}
-
-// Writes what it can; the number of bytes written.
-std::size_t write_all(int fd, const char* p, std::size_t n) {
-  std::size_t done = 0;
-  while (done < n) {
-    const ssize_t k = ::write(fd, p + done, n - done);
-    if (k < 0 && errno == EINTR) continue;
-    if (k <= 0) break;
-    done += static_cast<std::size_t>(k);
-  }
-  return done;
 }
 
 // The bytes of data up to and with its last line end; 0 where it has none.
@@ -138,32 +130,49 @@ long ms_since(const timespec& start) {
   return (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
 }
 
+// From now on a write to p returns at once with what its reader can take.
+// Whoever started us shares the descriptor's flags: they are put back
+// before the process ends.
+void hurry(Pending& p) {
+  if (p.flags_before >= 0) return;
+  const int flags = ::fcntl(p.fd, F_GETFL);
+  if (flags < 0) return;
+  p.flags_before = flags;
+  if ((flags & O_NONBLOCK) == 0) ::fcntl(p.fd, F_SETFL, flags | O_NONBLOCK);
+}
+
+void calm(const Pending& p) {
+  if (p.flags_before >= 0 && (p.flags_before & O_NONBLOCK) == 0) ::fcntl(p.fd, F_SETFL, p.flags_before);
+}
+
 // The complete lines not yet out. A file that takes only part of them (a
 // full disk, a size limit) is cut back to its last complete line; a reader
 // that may wait is given whole lines as long as it takes them within
 // kWaitMs.
-void write_out(const Pending& p, const timespec& start) {
+void write_out(Pending& p, const timespec& start) {
   std::size_t from = p.written.load(std::memory_order_acquire);
   const std::size_t to = p.committed.load(std::memory_order_acquire);
   if (from >= to) return;
   if (!p.waits) {
     const std::size_t done = write_all(p.fd, p.data + from, to - from);
-    const std::size_t keep = through_last_line_end(p.data + from, done);
-    const off_t end = done < to - from && keep < done ? ::lseek(p.fd, 0, SEEK_CUR) : -1;
-    if (end >= 0) ::ftruncate(p.fd, end - static_cast<off_t>(done - keep));
+    if (done < to - from) cut_back(p.fd, p.data + from, done);
     return;
   }
+  hurry(p);
+  bool room_reported = false;
   while (from < to) {
-    const long left = kWaitMs - ms_since(start);
-    pollfd ready{p.fd, POLLOUT, 0};
-    if (left <= 0) return;
-    const int r = ::poll(&ready, 1, static_cast<int>(left));
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) return;
     const ssize_t k = ::write(p.fd, p.data + from, whole_lines_piece(p.data + from, to - from));
-    if (k < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
-    if (k <= 0) return;
-    from += static_cast<std::size_t>(k);
+    if (k > 0) {
+      from += static_cast<std::size_t>(k);
+      continue;
+    }
+    if (k == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) return;
+    // A reader that reports room and takes nothing is not spun on.
+    if (room_reported) nap(1000000);
+    const long left = kWaitMs - ms_since(start);
+    if (left <= 0) return;
+    pollfd ready{p.fd, POLLOUT, 0};
+    room_reported = ::poll(&ready, 1, static_cast<int>(left)) > 0;
   }
 }
 
@@ -187,6 +196,31 @@ void end_child() {
   ::_exit(128 + sig);  // not reached: every handled signal ends the process
 }
 
+// Ends the run by sig, with what the handler reads held for good.
+[[noreturn]] void finish(int sig) {
+  timespec start{};
+  ::clock_gettime(CLOCK_MONOTONIC, &start);
+  end_child();
+  auto write_tracked = [&start](bool waits) {
+    for (auto& slot : g_tracked) {
+      Pending* p = slot.load();
+      if (p != nullptr && p->waits == waits) write_out(*p, start);
+    }
+  };
+  // A reader that may wait comes last.
+  write_tracked(false);
+  for (auto& slot : g_folders) {
+    const TempFolder* t = slot.load();
+    if (t != nullptr) remove_temp(*t);
+  }
+  write_tracked(true);
+  for (auto& slot : g_tracked) {
+    const Pending* p = slot.load();
+    if (p != nullptr) calm(*p);
+  }
+  end_by(sig);
+}
+
 extern "C" void on_signal(int sig, siginfo_t* info, void*) {
   const int saved = errno;
   if (is_fault(sig) && !from_outside(info)) {
@@ -201,26 +235,18 @@ extern "C" void on_signal(int sig, siginfo_t* info, void*) {
     errno = saved;
     return;
   }
+  // Within a console write: what it took is known only once it returns,
+  // which it then does at once (a write the system restarts included).
+  if (Pending* w = g_writing.load(); w != nullptr) {
+    int none = 0;
+    if (g_deferred.compare_exchange_strong(none, sig) && w->waits) hurry(*w);
+    errno = saved;
+    return;
+  }
   // Every other handled signal waits in this thread (the action's mask); a
   // thread under a Block finishes first; a second handler waits for ever.
   take(kEnding);
-  timespec start{};
-  ::clock_gettime(CLOCK_MONOTONIC, &start);
-  end_child();
-  auto write_tracked = [&start](bool waits) {
-    for (auto& slot : g_tracked) {
-      const Pending* p = slot.load();
-      if (p != nullptr && p->waits == waits) write_out(*p, start);
-    }
-  };
-  // A reader that may wait comes last.
-  write_tracked(false);
-  for (auto& slot : g_folders) {
-    const TempFolder* t = slot.load();
-    if (t != nullptr) remove_temp(*t);
-  }
-  write_tracked(true);
-  end_by(sig);
+  finish(sig);
 }
 
 template <typename T, std::size_t N>
@@ -240,6 +266,41 @@ void untrack_in(std::array<std::atomic<T*>, N>& slots, T* p) {
 }
 
 }  // namespace
+
+std::size_t write_all(int fd, const char* p, std::size_t n) {
+  std::size_t done = 0;
+  while (done < n) {
+    const ssize_t k = ::write(fd, p + done, n - done);
+    if (k < 0 && errno == EINTR) continue;
+    if (k <= 0) break;
+    done += static_cast<std::size_t>(k);
+  }
+  return done;
+}
+
+ssize_t write_counted(Pending& p, const char* data, std::size_t n) {
+  g_writing.store(&p);
+  const ssize_t k = ::write(p.fd, data, n);
+  const int err = errno;
+  Block block;
+  g_writing.store(nullptr);
+  if (k > 0) p.written.store(p.written.load(std::memory_order_relaxed) + static_cast<std::size_t>(k),
+                             std::memory_order_release);
+  if (const int sig = g_deferred.load(); sig != 0) {
+    g_state.store(kEnding);  // held by this Block: the handler's now
+    finish(sig);
+  }
+  errno = err;
+  return k;
+}
+
+void cut_back(int fd, const char* data, std::size_t done) {
+  const std::size_t keep = through_last_line_end(data, done);
+  struct stat st;
+  if (keep == done || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return;
+  const off_t end = ::lseek(fd, 0, SEEK_CUR) - static_cast<off_t>(done - keep);
+  if (end >= 0 && ::ftruncate(fd, end) == 0) ::lseek(fd, end, SEEK_SET);
+}
 
 std::size_t whole_lines_piece(const char* data, std::size_t n) {
   if (n <= PIPE_BUF) return n;

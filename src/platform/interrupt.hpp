@@ -7,7 +7,9 @@
 // process the handler ends the command, writes the lines out once (a file
 // that takes only part of them is cut back to its last complete line),
 // removes the folder, and the process then ends by that first signal, with
-// the conventional status. A fault of the program's own ends it as the fault
+// the conventional status. A signal that comes while the console is being
+// written waits for that write to return (it then returns at once), so that
+// what it took is known. A fault of the program's own ends it as the fault
 // would have, writing nothing.
 
 #include <sys/types.h>
@@ -26,7 +28,24 @@ struct Pending {
   // A pipe, socket or terminal: its reader may take its time, or never read.
   // The handler waits for it only so long, and gives it whole lines.
   bool waits = false;
+  int flags_before = -1;  // its flags, once the handler has made it not wait
 };
+
+// One write of data to p.fd, counted in p.written, made with the signals
+// open: a reader that takes nothing (a terminal stopped with Ctrl-S, a pipe
+// nobody reads) can't keep a signal from ending the run. A signal that comes
+// during the write makes it return at once; the run ends by that signal as
+// soon as the bytes it took are counted. Returns what write returns.
+ssize_t write_counted(Pending& p, const char* data, std::size_t n);
+
+// Writes what fd takes of data; the number of bytes written. Safe in a
+// signal handler.
+std::size_t write_all(int fd, const char* data, std::size_t n);
+
+// After a write of data, which begins a line, took only its first done
+// bytes: a regular file is cut back to its last complete line, and written
+// on from there. Safe in a signal handler.
+void cut_back(int fd, const char* data, std::size_t done);
 
 // The bytes a pipe takes whole or not at all, cut back to the last line end
 // in them where there is one.

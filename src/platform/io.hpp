@@ -36,6 +36,12 @@ class Console : public LineSource {
   // Whether no line can come any more: after the end of the input, or after
   // a read error that does not clear.
   virtual bool input_ended() const { return false; }
+  // Why the first write that could not go out failed (an errno value); 0
+  // while every one has gone out.
+  virtual int write_error() const { return 0; }
+  // One line for whoever watches the program's errors (standard error),
+  // when the console's output can't take it.
+  virtual void report(std::string_view line) = 0;
 };
 
 // An input file: a source of lines.

@@ -28,6 +28,8 @@ class MemoryConsole final : public Console {
   IoStatus next_line(std::string_view& line) override;
   void write(std::string_view bytes) override { out_.append(bytes); }
   void flush() override { ++flushes_; }
+  // Standard error and output are one here, as on a terminal.
+  void report(std::string_view line) override { (out_ += line) += '\n'; }
 
   const std::string& output() const { return out_; }
   std::string take_output() { return std::exchange(out_, std::string()); }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
+#include <string>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,7 +22,7 @@ bool reader_may_wait(int fd) {
 
 }  // namespace
 
-PosixConsole::PosixConsole(int in_fd, int out_fd) : in_(in_fd) {
+PosixConsole::PosixConsole(int in_fd, int out_fd, int err_fd) : in_(in_fd), err_fd_(err_fd) {
   out_.fd = out_fd;
   out_.data = buf_;
   out_.waits = reader_may_wait(out_fd);
@@ -45,7 +47,7 @@ IoStatus PosixConsole::next_line(std::string_view& line) {
 
 void PosixConsole::write(std::string_view bytes) {
   while (!bytes.empty()) {
-    if (used_ == kFlushAt) flush();
+    if (used_ == kFlushAt) flush_lines();
     const std::size_t n = std::min(bytes.size(), kFlushAt - used_);
     std::memcpy(buf_ + used_, bytes.data(), n);
     used_ += n;
@@ -57,45 +59,64 @@ void PosixConsole::write(std::string_view bytes) {
       break;
     }
   }
-  if (used_ == kFlushAt) flush();
+  if (used_ == kFlushAt) flush_lines();
 }
 
 void PosixConsole::flush() {
-  if (used_ == 0) return;
-  write_out(used_);
-  interrupt::Block block;
-  out_.committed.store(0, std::memory_order_relaxed);
-  out_.written.store(0, std::memory_order_relaxed);
-  used_ = 0;
+  if (used_ > 0) write_out(used_);
 }
 
-// Writes out the first n bytes buffered. The handler writes on from what
-// is counted as written: every write and its count happen with the signals
-// held, and only a write that can't wait is made then. A file or a device
-// that never waits takes the whole at once; a reader that may wait (a pipe,
-// a terminal) is waited for with the signals open, and given whole lines in
-// pieces a pipe takes whole or not at all.
+// A full buffer goes out up to its last line end: the line begun there
+// waits for its end, so that a signal never finds half of it on the screen.
+void PosixConsole::flush_lines() {
+  const std::size_t lines = out_.committed.load(std::memory_order_relaxed);
+  write_out(lines > 0 ? lines : used_);  // or a line longer than the buffer
+}
+
+void PosixConsole::report(std::string_view line) {
+  std::string whole(line);
+  whole.push_back('\n');
+  interrupt::cut_back(err_fd_, whole.data(), interrupt::write_all(err_fd_, whole.data(), whole.size()));
+}
+
+// Writes out the first n bytes buffered, keeps the rest, and keeps why the
+// first write that failed did. The handler writes on from what is counted
+// as written. A reader that may wait (a pipe, a socket, a terminal) is
+// given whole lines in pieces a pipe takes whole or not at all.
 void PosixConsole::write_out(std::size_t n) {
   const int fd = out_.fd;
-  for (std::size_t done = out_.written.load(std::memory_order_relaxed); done < n;) {
-    ssize_t k = -1;
-    int err = EAGAIN;  // no room yet
-    {
-      interrupt::Block block;
-      pollfd ready{fd, POLLOUT, 0};
-      if (!out_.waits || ::poll(&ready, 1, 0) > 0) {
-        k = ::write(fd, buf_ + done, out_.waits ? interrupt::whole_lines_piece(buf_ + done, n - done) : n - done);
-        err = errno;
-        if (k > 0) out_.written.store(done += static_cast<std::size_t>(k), std::memory_order_release);
-      }
+  bool waited = false;
+  for (std::size_t done; (done = out_.written.load(std::memory_order_relaxed)) < n;) {
+    const std::size_t piece = out_.waits ? interrupt::whole_lines_piece(buf_ + done, n - done) : n - done;
+    const ssize_t k = interrupt::write_counted(out_, buf_ + done, piece);
+    int err = k == 0 ? ENOSPC : errno;
+    if (k > 0 || err == EINTR) {
+      waited = false;
+      continue;
     }
-    if (k > 0 || (k < 0 && err == EINTR)) continue;
-    // A console that can't be written has no one to tell.
-    if (k == 0 || (err != EAGAIN && err != EWOULDBLOCK)) return;
-    // A terminal left non-blocking, or a reader that takes its time.
-    pollfd ready{fd, POLLOUT, 0};
-    if (::poll(&ready, 1, -1) < 0 && errno != EINTR) return;
+    if (err == EAGAIN || err == EWOULDBLOCK) {
+      // A descriptor left non-blocking by another program, waited for as a
+      // blocking one would be; one that reports room and takes nothing is
+      // not spun on.
+      if (waited) {
+        const timespec t{0, 10000000};
+        ::nanosleep(&t, nullptr);
+      }
+      pollfd ready{fd, POLLOUT, 0};
+      waited = true;
+      if (::poll(&ready, 1, -1) >= 0 || errno == EINTR) continue;
+      err = errno;
+    }
+    // Nobody to tell on the console itself; the caller may stop the run.
+    interrupt::cut_back(fd, buf_, done);
+    if (error_ == 0) error_ = err;
+    break;
   }
+  interrupt::Block block;
+  std::memmove(buf_, buf_ + n, used_ - n);
+  used_ -= n;
+  out_.committed.store(0, std::memory_order_relaxed);
+  out_.written.store(0, std::memory_order_relaxed);
 }
 
 }  // namespace qx::platform

@@ -1,5 +1,6 @@
 #pragma once
-// The process's own console: standard input and standard output.
+// The process's own console: standard input and standard output, and
+// standard error for what standard output can't take.
 
 #include <string>
 
@@ -11,7 +12,7 @@ namespace qx::platform {
 
 class PosixConsole final : public Console {
  public:
-  PosixConsole(int in_fd = 0, int out_fd = 1);
+  PosixConsole(int in_fd = 0, int out_fd = 1, int err_fd = 2);
   ~PosixConsole() override;
   PosixConsole(const PosixConsole&) = delete;
   PosixConsole& operator=(const PosixConsole&) = delete;
@@ -23,8 +24,11 @@ class PosixConsole final : public Console {
   void write(std::string_view bytes) override;
   void flush() override;
   bool input_ended() const override { return ended_; }
+  int write_error() const override { return error_; }
+  void report(std::string_view line) override;
 
  private:
+  void flush_lines();
   void write_out(std::size_t n);
 
   static constexpr std::size_t kFlushAt = 1 << 16;
@@ -34,6 +38,8 @@ class PosixConsole final : public Console {
   interrupt::Pending out_;
   char buf_[kFlushAt];
   std::size_t used_ = 0;
+  int err_fd_;
+  int error_ = 0;  // why the first write that failed did
   bool ended_ = false;
 };
 

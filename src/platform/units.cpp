@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 
 #include "platform/stop.hpp"
 
@@ -36,6 +37,7 @@ class Units::ConsoleSource final : public LineSource {
     if (u_.console_ended_) return IoStatus::eof;
     u_.flush_files();
     u_.console_.flush();
+    u_.stop_if_console_lost_results();
     const IoStatus st = u_.console_.next_line(line);
     goes_on_ = u_.console_.line_goes_on();
     if (st == IoStatus::eof || (st == IoStatus::error && u_.console_.input_ended())) u_.console_ended_ = true;
@@ -93,7 +95,15 @@ bool Units::close_all() {
     }
   }
   console_.flush();
-  return ok;
+  return !(results_on_console_ && console_lost_results()) && ok;
+}
+
+bool Units::console_lost_results() {
+  const int err = console_.write_error();
+  if (err == 0) return false;
+  results_on_console_ = false;
+  console_.report(std::string(" ===> COULD NOT WRITE TO THE SCREEN: ") + std::strerror(err) + ": STOPPING EXECUTION");
+  return true;
 }
 
 // Where a unit's lines come from; nullptr for a unit not connected and for
@@ -155,6 +165,7 @@ IoStatus Units::write_line(int unit, std::string_view line) {
     console_line_.assign(line);
     console_line_.push_back('\n');
     console_.write(console_line_);
+    stop_if_console_lost_results();
     return IoStatus::ok;
   }
   auto it = files_by_unit_.find(unit);

@@ -9,6 +9,7 @@
 #include "platform/file_system.hpp"
 #include "platform/io.hpp"
 #include "platform/list_read.hpp"
+#include "platform/stop.hpp"
 #include "platform/text.hpp"
 
 namespace qx::platform {
@@ -61,6 +62,10 @@ class Units {
   IoStatus write_line(int unit, std::string_view line);
 
   void flush_console() { console_.flush(); }
+  // From now on the results go to the console: output it can't take stops
+  // the run with status 1, as a results file's does, with one line for
+  // standard error. Till then a console that fails is nobody's loss.
+  void results_to_console() { results_on_console_ = true; }
   // The console input has ended for good: every further read meets its end.
   bool console_ended() const { return console_ended_; }
 
@@ -85,6 +90,11 @@ class Units {
   bool close_file(Connected& c);  // false when its last writes failed
   [[noreturn]] void output_failed(Connection it);
   [[noreturn]] void write_failed(const std::string& name, const std::string& why);
+  // Whether the console holds results it could not write out, told once.
+  bool console_lost_results();
+  void stop_if_console_lost_results() {
+    if (results_on_console_ && console_lost_results()) stop_program(1);
+  }
 
   Console& console_;
   FileSystem& files_;
@@ -92,6 +102,7 @@ class Units {
   std::string open_error_;
   std::string console_line_;  // one write a line: the console sees whole lines
   bool console_ended_ = false;
+  bool results_on_console_ = false;
 };
 
 }  // namespace qx::platform

@@ -113,6 +113,7 @@ void quellatorix(Session& s) {
       st.output_opened = true;
     } else {
       st.IUOUT = kScreenUnit;
+      s.units.results_to_console();
     }
     st.LINTERACT = st.IINPUT == 2 && st.IOUTPUT == 2;
     output_header_step(s, st, rec);
@@ -135,8 +136,11 @@ int run_quellatorix(Session& s) {
     status = stop.status;
   } catch (const std::exception& e) {
     // Whatever went wrong, the results written so far are closed and kept.
-    s.units.write_line(6, std::string(" ===> INTERNAL ERROR: ") + e.what());
     status = 1;
+    try {
+      s.units.write_line(6, std::string(" ===> INTERNAL ERROR: ") + e.what());
+    } catch (const platform::Stop&) {  // a screen that can't take it has been reported
+    }
   }
   if (!s.units.close_all() && status == 0) status = 1;
   return status;

@@ -5,12 +5,18 @@
 // file QX_CUT_SEEN is created once a read has failed: the test knows that
 // the program's reads came this way (a runtime that defines read itself
 // in the program, as a static sanitizer runtime does, wins over this one).
+//
+// With QX_SLOW_AFTER, one write to standard output is slow (half a second)
+// and QX_CUT_SEEN is created as it begins: the first, once so many bytes
+// have gone out, that leaves a line unfinished, or else the first once ten
+// times as many have.
 
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -22,7 +28,6 @@ struct Cut {
   dev_t dev = 0;
   ino_t ino = 0;
   off_t at = 0;
-  const char* seen = nullptr;
 };
 
 const Cut& cut() {
@@ -36,10 +41,15 @@ const Cut& cut() {
     r.dev = st.st_dev;
     r.ino = st.st_ino;
     r.at = static_cast<off_t>(atoll(at));
-    r.seen = getenv("QX_CUT_SEEN");
     return r;
   }();
   return c;
+}
+
+void mark_seen() {
+  const char* seen = getenv("QX_CUT_SEEN");
+  const int m = seen != nullptr ? open(seen, O_WRONLY | O_CREAT | O_CLOEXEC, 0644) : -1;
+  if (m >= 0) close(m);
 }
 
 ssize_t cut_read(int fd, void* buf, size_t n) {
@@ -49,10 +59,7 @@ ssize_t cut_read(int fd, void* buf, size_t n) {
   if (c.armed && fstat(fd, &st) == 0 && st.st_dev == c.dev && st.st_ino == c.ino) {
     const off_t pos = lseek(fd, 0, SEEK_CUR);
     if (pos >= c.at) {
-      if (c.seen != nullptr) {
-        const int m = open(c.seen, O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-        if (m >= 0) close(m);
-      }
+      mark_seen();
       errno = EIO;
       return -1;
     }
@@ -61,11 +68,34 @@ ssize_t cut_read(int fd, void* buf, size_t n) {
   return real(fd, buf, n);
 }
 
+using WriteFn = ssize_t (*)(int, const void*, size_t);
+
+ssize_t slow_write(int fd, const void* buf, size_t n) {
+  static const WriteFn real = reinterpret_cast<WriteFn>(dlsym(RTLD_NEXT, "write"));
+  static const char* after = getenv("QX_SLOW_AFTER");
+  static size_t out = 0;
+  static bool slowed = false;
+  if (fd == 1 && after != nullptr && !slowed && n > 0) {
+    const auto from = static_cast<size_t>(atoll(after));
+    if ((out >= from && static_cast<const char*>(buf)[n - 1] != '\n') || out >= 10 * from) {
+      slowed = true;
+      mark_seen();
+      const timespec t{0, 500000000};
+      nanosleep(&t, nullptr);
+    }
+  }
+  const ssize_t k = real(fd, buf, n);
+  if (fd == 1 && k > 0) out += static_cast<size_t>(k);
+  return k;
+}
+
 }  // namespace
 
 extern "C" {
 
 ssize_t read(int fd, void* buf, size_t n) { return cut_read(fd, buf, n); }
+
+ssize_t write(int fd, const void* buf, size_t n) { return slow_write(fd, buf, n); }
 
 ssize_t __read_chk(int fd, void* buf, size_t n, size_t) { return cut_read(fd, buf, n); }
 

@@ -416,19 +416,53 @@ TEST(LongFiles, RecordNumbersFarDownAreWrittenInFull) {
             result_line(r->results(), 123457 + 2));
 }
 
-TEST(Faults, AResultsFileThatCannotGrowIsReportedAndFailsTheRun) {
+// Results that can't be written, to a file or to the screen where the
+// results go: the run stops with status 1, a file keeps whole lines only,
+// and standard error (the console file here) tells why where it can.
+// Where the results go to a file, a screen that fails costs nothing.
+TEST(Faults, ResultsThatCannotBeWrittenFailTheRun) {
+  using Screen = RunOptions::Screen;
+  const std::string screen_lost = " ===> COULD NOT WRITE TO THE SCREEN: ";
+  const struct {
+    const char* name;
+    std::string typed;
+    long size_limit = -1;
+    std::string standard_output;
+    Screen screen = Screen::file;
+    int status = 1;
+    std::string told;  // on the console, standard error included
+  } cases[] = {
+      {"a results file at its size limit", file_to_file(), 10000, "", Screen::file, 1,
+       " ===> COULD NOT WRITE FILE quelta_out.txt: File too large\n"},
+      {"the screen at its size limit", "\n1\n\n1\n2\n", 10000, "", Screen::file, 1, ""},
+      {"the screen a full device", "\n1\n\n1\n2\n", -1, "/dev/full", Screen::file, 1,
+       screen_lost + "No space left on device: STOPPING EXECUTION\n"},
+      {"the screen a pipe whose reader went away", "\n1\n\n1\n2\n", -1, "", Screen::pipe, 1, ""},
+      {"a results file, the screen a full device", file_to_file(), -1, "/dev/full", Screen::file, 0, ""},
+  };
   std::string data = "t\nh\n";
   for (int i = 0; i < 2000; ++i) data += "16 'E' 50 'N'\n";
-  RunOptions options = typing(file_to_file());
-  options.file_size_limit = 10000;
-  const auto r = run_on(data, options);
-  EXPECT_EQ(1, r->run.status);
-  EXPECT_NE(std::string::npos, r->run.console.find(" ===> COULD NOT WRITE FILE quelta_out.txt: File too large\n"));
-  EXPECT_EQ(std::string::npos, r->run.console.find("output file quelta_out.txt closed"))
-      << "a failed file is never reported as closed";
-  const std::string results = r->results();
-  EXPECT_LE(results.size(), 10000u);
-  expect_clean_results(results);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunOptions options = typing(c.typed);
+    options.file_size_limit = c.size_limit;
+    options.standard_output = c.standard_output;
+    options.screen = c.screen;
+    options.reader_leaves_after = 1;  // the first piece: a pager quit, head -n 3
+    const auto r = run_on(data, options);
+    EXPECT_EQ(c.status, r->run.status);
+    EXPECT_NE(std::string::npos, r->run.console.find(c.told)) << r->run.console;
+    if (c.status != 0) {
+      EXPECT_EQ(std::string::npos, r->run.console.find(" closed\n")) << "a failed run is not summed up";
+    }
+    const bool to_file = c.typed == file_to_file();
+    const std::string out = to_file ? r->results() : r->run.console;
+    if (to_file || c.size_limit >= 0) {
+      EXPECT_LE(out.size(), static_cast<std::size_t>(c.size_limit >= 0 ? c.size_limit : 1 << 30));
+      expect_clean_results(out);
+    }
+    EXPECT_EQ(c.status == 0, count_lines(out) == 2002u);
+  }
 }
 
 // The console of a file-to-file run from the menus to the reading banner.
@@ -507,6 +541,15 @@ TEST(Header, AValueLeftOutCostsNoFile) {
   }
 }
 
+// The environment env with the read-cutting library loaded into the
+// program; a sanitized program wants its runtime first among the libraries.
+std::vector<std::string> preloaded(std::vector<std::string> env) {
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  env.push_back(std::string("LD_PRELOAD=") + QX_CUT_READS);
+  env.push_back(std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") + ":verify_asan_link_order=0");
+  return env;
+}
+
 // A disk that fails in the middle of a line (EIO after part of it, as a bad
 // sector or a network share gives): the line cut is no record, the read of
 // the record it holds fails, and the records before it are kept. A console
@@ -539,7 +582,6 @@ TEST(Faults, AReadErrorInTheMiddleOfALineIsAReadErrorOfItsRecord) {
       {"typed, within a long line's last piece", '1', typed + std::string(70000, ' ') + "16 E 50 N\n",
        typed.size() + 70000 + 7, "", true},
   };
-  const char* asan = std::getenv("ASAN_OPTIONS");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     testkit::ScratchDir outside;
@@ -549,10 +591,8 @@ TEST(Faults, AReadErrorInTheMiddleOfALineIsAReadErrorOfItsRecord) {
     r->dir.write(cut.filename().string(), c.data);
     RunOptions options = typing(c.typed ? "" : file_to_file(c.format));
     if (c.typed) options.input_file = cut.string();
-    // A sanitized program wants its runtime first among the libraries.
-    options.env = {std::string("LD_PRELOAD=") + QX_CUT_READS, "QX_CUT_FILE=" + cut.string(),
-                   "QX_CUT_AT=" + std::to_string(c.cut_at), "QX_CUT_SEEN=" + seen.string(),
-                   std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") + ":verify_asan_link_order=0"};
+    options.env = preloaded({"QX_CUT_FILE=" + cut.string(), "QX_CUT_AT=" + std::to_string(c.cut_at),
+                             "QX_CUT_SEEN=" + seen.string()});
     r->run = run_program(r->dir.path(), options);
     if (testkit::kSanitized && !fs::exists(seen))
       GTEST_SKIP() << "the sanitizer's runtime keeps the program's reads to itself";
@@ -589,26 +629,41 @@ INSTANTIATE_TEST_SUITE_P(Signals, Interrupt, ::testing::Values(SIGINT, SIGTERM),
 
 // A signal while the program waits for more records from a pipe that stays
 // open (a logger still writing) with a thousand result lines buffered, or
-// while a slow reader holds up the screen: whole lines only, and on the
-// screen every buffered one that the reader takes.
+// while the screen holds it up (read slowly, not read at all, a terminal
+// stopped with Ctrl-S), or during a write at the edge of its buffer made
+// slow: whole lines only, and on the screen every buffered one that the
+// reader takes; the run ends within the second it gives a reader.
 TEST(Interrupt, KeepsWholeLinesAtTheSizeLimitAndOnTheScreen) {
+  using Screen = RunOptions::Screen;
   const std::string converted = "  16.0\t'E'\t  50.0\t'N'\t 283.5\t  50.8\t ";
   const struct {
     const char* name;
     char output;          // the menu answer
     long size_limit;      // of the results file
-    std::size_t records;  // 1000: from a pipe held open; more: from a file, onto a slow screen
+    std::size_t records;  // 1000: from a pipe held open; more: from a file
+    Screen screen = Screen::file;
+    std::size_t reads = 0;  // what the screen's reader takes at each turn, till the signal is due
+    bool stopped = false;   // a terminal, then stopped with Ctrl-S and read
+    bool slow_edge = false;
   } cases[] = {{"a results file at its size limit", '1', 30000, 1000},
                {"the screen, a file", '2', -1, 1000},
-               {"the screen, a pipe read slowly", '2', -1, 200000}};
+               {"the screen, a pipe read slowly", '2', -1, 200000, Screen::pipe, 4096},
+               {"the screen, a terminal nobody reads", '2', -1, 200000, Screen::terminal},
+               {"the screen, a terminal stopped with Ctrl-S", '2', -1, 200000, Screen::terminal, 0, true},
+               {"the screen, a socket nobody reads", '2', -1, 200000, Screen::socket},
+               {"the screen, a file, a slow write at the buffer's edge", '2', -1, 20000, Screen::file, 0, false, true},
+               {"the screen, a pipe, a slow write at the buffer's edge", '2', -1, 20000, Screen::pipe, 0, false, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     auto r = std::make_unique<Session>();
+    testkit::ScratchDir outside;
+    const fs::path seen = outside.path() / "seen";
     std::string data = "t\nh\n";
     for (std::size_t i = 0; i < c.records; ++i) data += "16 'E' 50 'N'\n";
     RunOptions options = typing(std::string("\n1\n\n1\n") + c.output + (c.output == '1' ? "\n\n" : "\n"));
     options.interrupt_signal = SIGTERM;
     options.file_size_limit = c.size_limit;
+    options.screen = c.screen;
     int held = -1;
     if (c.records == 1000) {
       const fs::path pipe = r->dir.path() / "quelta_in.txt";
@@ -616,15 +671,25 @@ TEST(Interrupt, KeepsWholeLinesAtTheSizeLimitAndOnTheScreen) {
       held = open(pipe.c_str(), O_RDWR);
       ASSERT_EQ(static_cast<ssize_t>(data.size()), write(held, data.data(), data.size()));
       options.interrupt_when_reading = pipe;
+    } else if (c.slow_edge) {
+      r->dir.write("quelta_in.txt", data);
+      options.env = preloaded({"QX_SLOW_AFTER=10000", "QX_CUT_SEEN=" + seen.string()});
+      options.interrupt_when = [&seen] { return fs::exists(seen); };
     } else {
       r->dir.write("quelta_in.txt", data);
       options.console_stalls = true;
-      options.console_reads = 4096;
+      options.console_reads = c.reads;
+      options.terminal_stopped = c.stopped;
       options.interrupt_delay_ms = 100;  // the program held up in a write by then
     }
     r->run = run_program(r->dir.path(), options);
     if (held >= 0) close(held);
+    if (c.slow_edge && testkit::kSanitized && !fs::exists(seen))
+      GTEST_SKIP() << "the sanitizer's runtime keeps the program's writes to itself";
     EXPECT_EQ(128 + SIGTERM, r->run.status);
+    EXPECT_LT(r->run.ms_after_signal, 10000) << "a reader that takes nothing holds the run up for a second at most";
+    // What a terminal took of a line before it stopped reading can't be completed.
+    if (c.screen == Screen::terminal) continue;
     const std::string out = c.output == '1' ? r->results() : r->run.console;
     ASSERT_FALSE(out.empty());
     EXPECT_EQ('\n', out.back()) << "a line cut: " << out.substr(out.size() - std::min<std::size_t>(out.size(), 60));
@@ -710,6 +775,7 @@ TEST_P(SignalWhileStalled, KeepsEveryLineWritten) {
     for (int i = 0; i < 5000; ++i) f << "16 'E' 50 'W'\n";  // each an error frame on the console
   }
   RunOptions options = typing(file_to_file());
+  options.screen = RunOptions::Screen::pipe;
   options.console_stalls = true;
   options.interrupt_signal = GetParam();
   r->run = run_program(r->dir.path(), options);

@@ -3,10 +3,12 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
-#include <sys/ioctl.h>
+#include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -100,6 +102,10 @@ class ConsoleWatch {
   dup2(stdin_fd, 0);
   dup2(out_fd, 1);
   dup2(out_fd, 2);
+  if (!options.standard_output.empty()) {
+    const int fd = open(options.standard_output.c_str(), O_WRONLY);
+    if (fd < 0 || dup2(fd, 1) != 1) _exit(123);
+  }
   if (options.as_user && (setgroups(0, nullptr) != 0 || setgid(options.gid) != 0 || setuid(options.uid) != 0))
     _exit(123);
   if (options.open_files_limit >= 0) {
@@ -112,18 +118,47 @@ class ConsoleWatch {
   _exit(122);
 }
 
-// Whether a thread of the process waits in a read of the file at path.
-bool waits_in_read(pid_t pid, const fs::path& path) {
-  const fs::path proc = "/proc/" + std::to_string(pid);
+// Whether a thread of the process waits in the system call call on a
+// descriptor that is_it takes.
+bool waits_in(pid_t pid, long call, const std::function<bool(unsigned long)>& is_it) {
   std::error_code ec;
-  for (const auto& task : fs::directory_iterator(proc / "task", ec)) {
-    long call = -1;
+  for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+    long c = -1;
     unsigned long fd = 0;
     std::ifstream f(task.path() / "syscall");
-    if (!(f >> call >> std::hex >> fd) || call != SYS_read) continue;
-    if (fs::read_symlink(proc / "fd" / std::to_string(fd), ec) == path) return true;
+    if ((f >> c >> std::hex >> fd) && c == call && is_it(fd)) return true;
   }
   return false;
+}
+
+bool waits_in_read(pid_t pid, const fs::path& path) {
+  return waits_in(pid, SYS_read, [&](unsigned long fd) {
+    std::error_code ec;
+    return fs::read_symlink("/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd), ec) == path;
+  });
+}
+
+// The screen's two ends, the runner's and the program's, as the options
+// ask; the runner's is -1 for a file. A terminal passes line ends through
+// unchanged and stops at Ctrl-S.
+bool open_screen(RunOptions::Screen screen, const fs::path& file, int ends[2]) {
+  using Screen = RunOptions::Screen;
+  ends[0] = -1;
+  if (screen == Screen::file) {
+    ends[1] = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    return ends[1] >= 0;
+  }
+  if (screen == Screen::pipe) return pipe2(ends, O_CLOEXEC) == 0;
+  if (screen == Screen::socket) return socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) == 0;
+  char name[128];
+  ends[0] = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (ends[0] < 0 || grantpt(ends[0]) != 0 || unlockpt(ends[0]) != 0 || ptsname_r(ends[0], name, sizeof name) != 0)
+    return false;
+  ends[1] = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+  termios t{};
+  if (ends[1] < 0 || tcgetattr(ends[1], &t) != 0) return false;
+  t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  return tcsetattr(ends[1], TCSANOW, &t) == 0;
 }
 
 }  // namespace
@@ -156,23 +191,17 @@ ProgramRun run_program(const fs::path& folder, const RunOptions& options) {
   // run's input or console open.
   int in[2];
   int console[2] = {-1, -1};
-  if (pipe2(in, O_CLOEXEC) != 0) return {};
-  if (!options.console_stalls) console[1] = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (options.console_stalls ? pipe2(console, O_CLOEXEC) != 0 : console[1] < 0) return {};
+  if (pipe2(in, O_CLOEXEC) != 0 || !open_screen(options.screen, out_path, console)) return {};
   if (options.nonblocking_input) fcntl(in[0], F_SETFL, O_NONBLOCK);
-  if (options.console_reads > 0) fcntl(console[0], F_SETFL, O_NONBLOCK);
+  if (console[0] >= 0) fcntl(console[0], F_SETFL, O_NONBLOCK);
   const pid_t pid = fork();
   if (pid == 0) start(folder, options, in[0], console[1], argv.data(), envp.data());
   close(in[0]);
   close(console[1]);
   ConsoleWatch watch(out_path);
-  auto console_full = [&] {
-    int n = 0;
-    return ioctl(console[0], FIONREAD, &n) == 0 && n >= 32768;  // half a pipe: a write of 64 KiB waits
-  };
   // Whether the moment for the signal has come.
   auto due = [&] {
-    if (options.console_stalls) return console_full();
+    if (options.console_stalls) return waits_in(pid, SYS_write, [](unsigned long fd) { return fd == 1; });
     if (options.interrupt_when && options.interrupt_when()) return true;
     const fs::path& reading = options.interrupt_when_reading;
     if (!reading.empty() && waits_in_read(pid, reading)) return true;
@@ -199,6 +228,10 @@ ProgramRun run_program(const fs::path& folder, const RunOptions& options) {
   bool sent = options.interrupt_at.empty() && !options.interrupt_when && options.interrupt_when_reading.empty() &&
               !options.console_stalls;
   Clock::time_point send_at = Clock::time_point::max();
+  Clock::time_point sent_at{};
+  // What the screen's reader takes at each turn: all there is, but for one
+  // that stalls (till its terminal is stopped, when it reads what is there).
+  std::size_t reads = options.console_stalls ? options.console_reads : std::size_t{1} << 16;
   Clock::time_point type_at = Clock::now();
   const auto deadline = Clock::now() + std::chrono::seconds(60);
   while (wait4(pid, &wstatus, WNOHANG, &usage) == 0) {
@@ -208,17 +241,26 @@ ProgramRun run_program(const fs::path& folder, const RunOptions& options) {
       type_at = now + std::chrono::milliseconds(20);
       done_typing();
     }
-    if (options.console_reads > 0) {
+    if (console[0] >= 0 && reads > 0) {
       const std::size_t at = r.console.size();
-      r.console.resize(at + options.console_reads);
-      const ssize_t n = read(console[0], r.console.data() + at, options.console_reads);
+      r.console.resize(at + reads);
+      const ssize_t n = read(console[0], r.console.data() + at, reads);
       r.console.resize(at + static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
+      if (options.reader_leaves_after > 0 && r.console.size() >= options.reader_leaves_after) {
+        close(console[0]);
+        console[0] = -1;
+      }
     }
     if (!sent && send_at == Clock::time_point::max() && due()) {
       send_at = now + std::chrono::milliseconds(options.interrupt_delay_ms);
+      if (options.terminal_stopped) {
+        [[maybe_unused]] const ssize_t n = write(console[0], "\x13", 1);
+        reads = std::size_t{1} << 16;
+      }
     }
     if (!sent && now >= send_at) {
       if (options.before_interrupt) options.before_interrupt();
+      sent_at = Clock::now();
       kill(pid, options.interrupt_signal);
       if (options.second_signal != 0) {
         const auto second_at = Clock::now() + std::chrono::microseconds(options.second_signal_delay_us);
@@ -238,12 +280,16 @@ ProgramRun run_program(const fs::path& folder, const RunOptions& options) {
                                                                  : std::chrono::microseconds(50));
   }
   if (open) close(in[1]);
+  if (sent_at != Clock::time_point{})
+    r.ms_after_signal = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent_at).count();
   r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-  if (options.console_stalls) {
-    fcntl(console[0], F_SETFL, 0);
-    char buf[4096];
-    for (ssize_t n; (n = read(console[0], buf, sizeof buf)) > 0;) r.console.append(buf, static_cast<std::size_t>(n));
-    close(console[0]);
+  if (options.screen != RunOptions::Screen::file) {
+    if (console[0] >= 0) {
+      fcntl(console[0], F_SETFL, 0);
+      char buf[4096];
+      for (ssize_t n; (n = read(console[0], buf, sizeof buf)) > 0;) r.console.append(buf, static_cast<std::size_t>(n));
+      close(console[0]);
+    }
   } else {
     r.console = slurp(out_path);
     if (options.settle_ms > 0) {

@@ -18,8 +18,13 @@ struct RunOptions {
   std::string interrupt_at;         // send interrupt_signal once the console shows this
   std::function<bool()> interrupt_when;  // or once this holds (asked every 50 microseconds)
   std::filesystem::path interrupt_when_reading;  // or once the program waits in a read of this file
-  bool console_stalls = false;      // the console a pipe nobody reads: the signal goes once it fills
+  enum class Screen { file, pipe, socket, terminal };
+  Screen screen = Screen::file;     // standard output and error; the runner reads all but a file
+  bool console_stalls = false;      // nobody reads the screen: the signal goes once it holds the program up
   std::size_t console_reads = 0;    // with console_stalls, read so many bytes of it at each turn
+  bool terminal_stopped = false;    // with a terminal, then Ctrl-S typed into it, and what it holds read
+  std::size_t reader_leaves_after = 0;  // the screen's reader goes away once it has read so many bytes
+  std::string standard_output;      // standard output this file (a device), standard error the console
   int interrupt_signal = SIGINT;
   int interrupt_delay_ms = 0;       // so long after that
   int second_signal = 0;            // sent too, so many microseconds after the first
@@ -42,6 +47,7 @@ struct ProgramRun {
   int status = -1;  // exit status, or 128 + the signal that ended it
   std::string console;
   std::string late_console;  // written after the program had ended, within settle_ms
+  long ms_after_signal = -1;  // from the first signal to the program's end
   // The program's peak resident memory. Without /usr/bin/time it is this
   // process's usage, which counts the copy of the runner made to start it.
   long peak_kib = 0;

@@ -210,6 +210,7 @@ class LoggingConsole final : public Console {
   }
   void write(std::string_view) override { log += 'w'; }
   void flush() override { log += 'f'; }
+  void report(std::string_view) override { log += 'e'; }
 };
 
 TEST(UnitsConsole, EveryReadFlushesTheOutputFirst) {
