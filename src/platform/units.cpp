@@ -23,6 +23,12 @@ std::string trimmed_name(std::string_view name) {
   return std::string(last == std::string_view::npos ? std::string_view() : name.substr(0, last + 1));
 }
 
+// A name as typed, as the console may show it.
+std::string shown(std::string name) {
+  clean_text(name);
+  return trimmed_name(name);
+}
+
 }  // namespace
 
 // The console as a line source whose end, once met, is final. Whatever
@@ -91,7 +97,7 @@ bool Units::close_all() {
     files_by_unit_.erase(files_by_unit_.begin());
     if (!close_file(c)) {
       ok = false;
-      console_.write(" ===> COULD NOT WRITE FILE " + c.name + ": " + c.writes()->error_text() + "\n");
+      console_.write(" ===> COULD NOT WRITE FILE " + shown(c.name) + ": " + c.writes()->error_text() + "\n");
     }
   }
   console_.flush();
@@ -183,7 +189,7 @@ void Units::output_failed(Connection it) {
 }
 
 void Units::write_failed(const std::string& name, const std::string& why) {
-  console_.write(" ===> COULD NOT WRITE FILE " + name + ": " + why + "\n");
+  console_.write(" ===> COULD NOT WRITE FILE " + shown(name) + ": " + why + "\n");
   console_.write(" ===> STOPPING EXECUTION\n");
   stop_program(1);
 }

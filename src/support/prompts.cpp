@@ -22,6 +22,15 @@ void dotted_rule(Session& s) { s.out(Line(" ").rep('.', 42)); }
 // A line feed, carriage return or blank in first place takes the default.
 bool takes_default(char c) { return c == '\n' || c == '\r' || c == ' '; }
 
+// An answer's one byte as a frame shows it: a control character (C0, DEL
+// or a C1 byte) as a blank, as in every text from outside; a byte of a
+// letter, which can't stand alone, as '?', as in a direction letter.
+char shown_byte(char ch) {
+  const auto c = static_cast<unsigned char>(ch);
+  if (c < 0x20 || (c >= 0x7F && c < 0xA0)) return ' ';
+  return c > 0x7F ? '?' : ch;
+}
+
 // The console has ended for good: asking again could never be answered.
 bool input_ended(const Session& s, platform::IoStatus st) {
   return st == platform::IoStatus::eof || s.units.console_ended();
@@ -164,7 +173,8 @@ Answer inlogicdef(Session& s, bool& value, std::string_view text, const bool& de
       continue;
     } else {
       errorhead(s, kInlogicdef);
-      s.out(Line(" incorrect answer: ").t(std::string_view(&c, 1)));
+      const char shown = shown_byte(c);
+      s.out(Line(" incorrect answer: ").t(std::string_view(&shown, 1)));
       s.out(" ==> ASKING AGAIN");
       errortail00(s);
       help_table(s);

@@ -283,29 +283,33 @@ TEST(UnitsConsole, ResultLinesAreWrittenOutBeforeEachConsoleRead) {
   EXPECT_EQ(files.files["out.txt"], "one\ntwo\nthree\nfour\n");
 }
 
-const std::string kFullDisk = " ===> COULD NOT WRITE FILE out.txt: No space left on device\n";
-
 // Room for one line: the second fails where the file is written out, at a
-// write that fills its buffer or at its close.
+// write that fills its buffer or at its close. The name is shown cleaned.
 TEST(UnitsWriteFailure, AFailedWriteOrCloseNamesTheFileAndStopsWithStatusOne) {
-  for (const bool at_close : {false, true}) {
-    SCOPED_TRACE(at_close ? "at the close" : "at a write");
+  const struct {
+    bool at_close;
+    std::string name, shown;
+  } cases[] = {
+      {false, "out.txt", "out.txt"}, {true, "out.txt", "out.txt"}, {true, "o\x1b[1m\xC2\x9Bt.txt", "o [1m t.txt"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.at_close ? "at the close" : "at a write");
     MemoryConsole console;
     MemoryFileSystem files;
     files.space = 4;
     Units u(console, files);
-    ASSERT_TRUE(u.open(26, "out.txt   ", "new"));
+    ASSERT_TRUE(u.open(26, c.name + "   ", "new"));
     int status = -1;
     try {
       u.write_line(26, "one");
-      u.write_line(26, at_close ? std::string("two") : std::string(1 << 16, 'z'));
-      if (at_close) u.close(26);
+      u.write_line(26, c.at_close ? std::string("two") : std::string(1 << 16, 'z'));
+      if (c.at_close) u.close(26);
     } catch (const Stop& stop) {
       status = stop.status;
     }
     EXPECT_EQ(status, 1);
-    EXPECT_EQ(console.output(), kFullDisk + " ===> STOPPING EXECUTION\n");
-    EXPECT_EQ(files.files["out.txt"], "one\n");
+    EXPECT_EQ(console.output(), " ===> COULD NOT WRITE FILE " + c.shown +
+                                    ": No space left on device\n ===> STOPPING EXECUTION\n");
+    EXPECT_EQ(files.files[c.name], "one\n");
     EXPECT_FALSE(u.is_open(26));
   }
 }

@@ -203,7 +203,10 @@ TEST(Inlogicdef, Transcripts) {
                            " answer No     n or N or 0    \n"
                            " use default   Carriage Return\n" +
                            testkit::kAtRule;
-  const std::string incorrect = error_frame("  inlogicdef ", " incorrect answer: x\n ==> ASKING AGAIN\n") + help;
+  auto incorrect_shown = [&help](std::string shown) {
+    return error_frame("  inlogicdef ", " incorrect answer: " + shown + "\n ==> ASKING AGAIN\n") + help;
+  };
+  const std::string incorrect = incorrect_shown("x");
   // The whole prompt, its trailing blanks included.
   const std::string unreadable =
       error_frame("  inlogicdef ", " could not read answer to End input and exit       \n ==> ASKING AGAIN\n");
@@ -222,6 +225,14 @@ TEST(Inlogicdef, Transcripts) {
       {"failed read", 1, "\n0\n", false, Answer::ok, ask + unreadable + ask + " New value =  No \n"},
       {"end of input", 0, "", false, Answer::ended, ask + unreadable},
       {"end of input in the pause", 0, "x\n", false, Answer::ended, ask + incorrect + ask + unreadable},
+      // A control character shows as a blank, a byte of a letter as '?'.
+      {"ESC", 0, "\x1b[1m\n\nn\n", false, Answer::ok, ask + incorrect_shown(" ") + ask + " New value =  No \n"},
+      {"CSI, C2 9B", 0, std::string("\xC2\x9B" "2J\n\nn\n"), false, Answer::ok,
+       ask + incorrect_shown("?") + ask + " New value =  No \n"},
+      {"CSI alone", 0, std::string("\x9B" "2J\n\nn\n"), false, Answer::ok,
+       ask + incorrect_shown(" ") + ask + " New value =  No \n"},
+      {"half of a letter", 0, "\xC3\xA9\n\nn\n", false, Answer::ok,
+       ask + incorrect_shown("?") + ask + " New value =  No \n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
