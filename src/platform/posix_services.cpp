@@ -319,6 +319,37 @@ std::string random_name() {
   return name;
 }
 
+// A folder of the effective user's, mode 0700, made in parent (which it
+// closes where it fails).
+std::unique_ptr<PrivateFolder> make_folder_in(int parent, std::string_view file, std::string& why) {
+  // Made and known to the signal handler in one step.
+  interrupt::Block block;
+  std::string name;
+  int made = -1;
+  for (int attempt = 0; attempt < 100 && made != 0; ++attempt) {
+    name = random_name();
+    made = ::mkdirat(parent, name.c_str(), 0700);
+    if (made != 0 && errno != EEXIST) break;
+  }
+  if (made != 0) {
+    why = std::strerror(errno);
+    ::close(parent);
+    return nullptr;
+  }
+  const int fd = ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  struct stat st;
+  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) {
+    why = std::strerror(fd < 0 ? errno : EPERM);
+    if (fd >= 0) ::close(fd);
+    ::unlinkat(parent, name.c_str(), AT_REMOVEDIR);  // empty as made; nothing but an empty folder goes
+    ::close(parent);
+    return nullptr;
+  }
+  // The umask may have taken what the commands need to write there.
+  ::fchmod(fd, 0700);
+  return std::make_unique<PosixPrivateFolder>(parent, fd, name, file, st);
+}
+
 }  // namespace
 
 PosixServices::PosixServices(std::string folder) : folder_(std::move(folder)) {}
@@ -382,40 +413,16 @@ std::unique_ptr<PrivateFolder> PosixServices::private_folder(std::string_view fi
     return nullptr;
   }
   const char* tmpdir = std::getenv("TMPDIR");
-  const char* place = tmpdir != nullptr && tmpdir[0] != '\0' ? tmpdir : "/tmp";
-  int parent = open_parent(place);
-  // A shared scratch folder as TMPDIR: the system's own, where it is safe.
-  if (parent < 0 && errno == EPERM && place != std::string_view("/tmp")) parent = open_parent("/tmp");
-  if (parent < 0) {
-    why = std::strerror(errno);
-    return nullptr;
+  const std::string first = tmpdir != nullptr && tmpdir[0] != '\0' ? tmpdir : "/tmp";
+  // TMPDIR where a folder can be made there safely (it may be missing,
+  // closed to this user, shared or somebody else's); else the system's own.
+  for (const std::string& place : {first, std::string("/tmp")}) {
+    const int parent = open_parent(place.c_str());
+    if (parent < 0) why = std::strerror(errno);
+    auto folder = parent >= 0 ? make_folder_in(parent, file, why) : nullptr;
+    if (folder || place == "/tmp") return folder;
   }
-  // Made and known to the signal handler in one step.
-  interrupt::Block block;
-  std::string name;
-  int made = -1;
-  for (int attempt = 0; attempt < 100 && made != 0; ++attempt) {
-    name = random_name();
-    made = ::mkdirat(parent, name.c_str(), 0700);
-    if (made != 0 && errno != EEXIST) break;
-  }
-  if (made != 0) {
-    why = std::strerror(errno);
-    ::close(parent);
-    return nullptr;
-  }
-  const int fd = ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  struct stat st;
-  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) {
-    why = std::strerror(fd < 0 ? errno : EPERM);
-    if (fd >= 0) ::close(fd);
-    ::unlinkat(parent, name.c_str(), AT_REMOVEDIR);  // empty as made; nothing but an empty folder goes
-    ::close(parent);
-    return nullptr;
-  }
-  // The umask may have taken what the commands need to write there.
-  ::fchmod(fd, 0700);
-  return std::make_unique<PosixPrivateFolder>(parent, fd, name, file, st);
+  return nullptr;
 }
 
 float PosixServices::cpu_time() {

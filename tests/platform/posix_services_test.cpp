@@ -146,9 +146,9 @@ Result run_in(PrivateFolder& folder, std::string_view cmd) {
   return r;
 }
 
-// Under TMPDIR, or /tmp where TMPDIR is unset, empty, or a folder where
-// others may rename what is in it; the file and the folder go afterwards,
-// and nothing else the command left there.
+// Under TMPDIR, or /tmp where TMPDIR is unset, empty, missing, or a folder
+// where others may rename what is in it; the file and the folder go
+// afterwards, and nothing else the command left there.
 TEST(PrivateFolder, UnderTmpdirOrElseTmpPrivateAndGoneAfterwards) {
   testkit::ScratchDir tmp;
   const std::string owned = tmp.path().string();
@@ -161,9 +161,9 @@ TEST(PrivateFolder, UnderTmpdirOrElseTmpPrivateAndGoneAfterwards) {
   fs::permissions(sticky, fs::perms::all | fs::perms::sticky_bit);
   const struct {
     const char* tmpdir;  // nullptr: unset
-    std::string under;   // empty: no folder
+    std::string under;
   } cases[] = {{owned.c_str(), owned},  {nullptr, "/tmp"},          {"", "/tmp"},
-               {shared.c_str(), "/tmp"}, {sticky.c_str(), sticky}, {missing.c_str(), ""}};
+               {shared.c_str(), "/tmp"}, {sticky.c_str(), sticky}, {missing.c_str(), "/tmp"}};
   const TypedAnswer typed("yes\n");  // an answer for the dialogue, not for the commands
   for (const auto& c : cases) {
     SCOPED_TRACE(c.tmpdir != nullptr ? c.tmpdir : "unset");
@@ -171,11 +171,6 @@ TEST(PrivateFolder, UnderTmpdirOrElseTmpPrivateAndGoneAfterwards) {
     PosixServices sv;
     std::string why;
     auto folder = sv.private_folder("f.txt", why);
-    if (c.under.empty()) {
-      EXPECT_EQ(folder, nullptr);
-      EXPECT_EQ(why, "No such file or directory");
-      continue;
-    }
     ASSERT_NE(folder, nullptr) << why;
     ASSERT_EQ(run_in(*folder, "pwd > f.txt; cat >> f.txt").cmdstat, 0);
     const fs::path made = first_line(*folder, "f.txt", 4096).value_or("");
