@@ -104,6 +104,10 @@ bool Units::close_all() {
   return !(results_on_console_ && console_lost_results()) && ok;
 }
 
+void Units::stop_if_console_lost_results() {
+  if (results_on_console_ && console_lost_results()) stop_program(1);
+}
+
 bool Units::console_lost_results() {
   const int err = console_.write_error();
   if (err == 0) return false;

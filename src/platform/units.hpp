@@ -9,7 +9,6 @@
 #include "platform/file_system.hpp"
 #include "platform/io.hpp"
 #include "platform/list_read.hpp"
-#include "platform/stop.hpp"
 #include "platform/text.hpp"
 
 namespace qx::platform {
@@ -92,9 +91,7 @@ class Units {
   [[noreturn]] void write_failed(const std::string& name, const std::string& why);
   // Whether the console holds results it could not write out, told once.
   bool console_lost_results();
-  void stop_if_console_lost_results() {
-    if (results_on_console_ && console_lost_results()) stop_program(1);
-  }
+  void stop_if_console_lost_results();
 
   Console& console_;
   FileSystem& files_;

@@ -457,10 +457,10 @@ TEST(Faults, ResultsThatCannotBeWrittenFailTheRun) {
     }
     const bool to_file = c.typed == file_to_file();
     const std::string out = to_file ? r->results() : r->run.console;
-    if (to_file || c.size_limit >= 0) {
-      EXPECT_LE(out.size(), static_cast<std::size_t>(c.size_limit >= 0 ? c.size_limit : 1 << 30));
-      expect_clean_results(out);
+    if (c.size_limit >= 0) {
+      EXPECT_LE(out.size(), static_cast<std::size_t>(c.size_limit));
     }
+    if (to_file || c.size_limit >= 0) expect_clean_results(out);
     EXPECT_EQ(c.status == 0, count_lines(out) == 2002u);
   }
 }
